@@ -1,0 +1,1 @@
+// Replaced as the service conversations are built.
