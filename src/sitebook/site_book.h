@@ -1,6 +1,7 @@
 #pragma once
 // The site book: every module an installer services, every image it ever
-// had and every write made to it, in one database (SQLite by default).
+// had and every write made to it, in one database: an SQLite file of one's
+// own, or a team's PostgreSQL server shared by many installers at once.
 //
 // Each call is one transaction; a call that fails leaves the book as it was
 // and says why in error(). A book that cannot be opened (locked, damaged, of
@@ -27,21 +28,27 @@ class SiteBook {
 public:
     static constexpr int kBusyTimeoutMs = 5000;
 
-    enum class Failure { None, Locked, Damaged, Newer, NotFound, Other };
+    enum class Failure { None, Locked, Damaged, Newer, NotFound, Lost, Other };
 
     // $CORVANTA_SITEBOOK, else $XDG_DATA_HOME/corvanta/sitebook.sqlite.
     static QString defaultPath();
+    // A book on a server: postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.
+    // Without a password in it, libpq takes $PGPASSWORD or ~/.pgpass.
+    static bool isServerUrl(const QString& location);
+    // The location as it may be shown or logged: never with the password.
+    static QString displayName(const QString& location);
 
     SiteBook();
     ~SiteBook();
     SiteBook(const SiteBook&) = delete;
     SiteBook& operator=(const SiteBook&) = delete;
 
-    // Opens the book, creating it and its folder when missing and bringing
-    // an older one up to date, at most to `upToVersion` (tests build old
-    // books this way).
+    // Opens the book (a file path or a server URL), creating it and its
+    // folder when missing and bringing an older one up to date, at most to
+    // `upToVersion` (tests build old books this way).
     bool open(const QString& path, int busyTimeoutMs = kBusyTimeoutMs, int upToVersion = -1);
     bool isOpen() const { return open_; }
+    // Without a password (displayName).
     QString path() const { return path_; }
     int schemaVersion() const { return version_; }
     // One line: what went wrong with the last call.
@@ -56,6 +63,7 @@ public:
     // Stores a new site (id 0) or the changes to one; fills in the id.
     bool saveSite(Site& site);
     // The site of that name; created from `site` when there is none yet.
+    // Two programs creating the same site at once end with one site.
     std::optional<Site> ensureSite(const Site& site);
 
     // --- snapshots ----------------------------------------------------------
@@ -91,8 +99,11 @@ private:
     bool begin();
     bool commit();
     void rollback();
-    bool migrate(int from, int to);
+    bool connect(const QString& location, QSqlDatabase& db);
+    bool migrate(int to);
     std::optional<int> storedVersion();
+    // The stored version, 0 for an empty database; fails on a foreign one.
+    std::optional<int> currentVersion();
     std::optional<qint64> insertSnapshot(qint64 siteId, SnapshotKind kind, const ParameterImage& image,
                                          const QString& moduleVersion, int dataVersion, const QString& note);
     std::optional<Snapshot> oneSnapshot(const QString& where, const QVariantList& values);
